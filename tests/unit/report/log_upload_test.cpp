@@ -1,0 +1,173 @@
+// Sending the install log to the fixture server's log receiver: what is kept when an
+// upload does not go through, what the request carries, certificates, redirects and a
+// receiver that never answers.
+#include "report/build_and_post_log.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log/install_log.h"
+#include "support/net_fixture.h"
+#include "support/test_browser.h"
+
+namespace {
+
+const std::string kSeparator = std::string(80, '-') + "\r\n";
+
+std::string bodyOf(const std::string& request) {
+  const size_t end = request.find("\r\n\r\n");
+  return end == std::string::npos ? "" : request.substr(end + 4);
+}
+
+std::string headerOf(const std::string& request, const std::string& name) {
+  const std::string key = "\r\n" + name + ": ";
+  const size_t start = request.find(key);
+  if (start == std::string::npos) return "<none>";
+  const size_t value = start + key.size();
+  return request.substr(value, request.find("\r\n", value) - value);
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t found = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  return found;
+}
+
+class LogUpload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    releaseInstallLog();
+    setInstallLogPoster(buildAndPostLog);
+    m_instance.openSession();
+  }
+  void TearDown() override { releaseInstallLog(); }
+
+  // A receiver of its own for the test: its name below /logs/, and its URL.
+  std::string receiver(const std::string& name, const std::string& query = "") {
+    m_name = uniquePath(name).substr(1);
+    return FixtureServer::instance().httpUrl("/logs/" + m_name + query);
+  }
+  void sendTo(const std::string& url) {
+    m_instance.setParameter(&CMyPlugin::m_installLogUrlIndex, url);
+    sendInstallLog(&m_instance.plugin);
+  }
+  std::vector<std::string> received() const { return FixtureServer::instance().receivedLogs(m_name); }
+
+  TestInstance m_instance;
+  std::string m_name;
+};
+
+}  // namespace
+
+// The first request is reset before any answer: the log stays whole, the next send
+// carries it with what came since, and only then is it emptied.
+TEST_F(LogUpload, AnUploadThatFailsIsCarriedByTheNextSend) {
+  const std::string url = receiver("reset-once", "?reset=1");
+  logLine("first");
+  sendTo(url);
+  EXPECT_EQ(installLogText(), "first\r\n");
+  logLine("second");
+  sendTo(url);
+  EXPECT_EQ(installLogText(), "");
+  const auto requests = received();
+  ASSERT_EQ(requests.size(), 2u);
+  const std::string body = bodyOf(requests[1]);
+  const std::string tail = "first\r\nsecond\r\n\r\n" + kSeparator;
+  ASSERT_GE(body.size(), tail.size());
+  EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
+
+  sendTo(url);  // an empty log is never sent
+  EXPECT_EQ(received().size(), 2u);
+}
+
+TEST_F(LogUpload, WithoutAUrlOrAReceiverNothingIsSentAndTheLogStays) {
+  logLine("kept");
+  sendTo("");
+  sendTo("http://127.0.0.1:1/logs/nobody");
+  sendTo("not a url at all");
+  EXPECT_EQ(installLogText(), "kept\r\n");
+}
+
+// The report's own call for the browser's languages logs (a user agent without a
+// version); so does the call for the request's header. The first lines go with the body;
+// the second stay for the next send instead of being emptied unsent.
+TEST_F(LogUpload, LinesLoggedWhileTheRequestIsBuiltStayForTheNextSend) {
+  TestBrowser& browser = TestBrowser::instance();
+  const std::string agent = browser.userAgent();
+  browser.setUserAgent("NoVersionHere");
+  logLine("before");
+  sendTo(receiver("late-lines"));
+  browser.setUserAgent(agent);
+  const std::string languageLines = "Bad user agent in getNSLanguageInfo().\r\nUser agent: NoVersionHere\r\n";
+  EXPECT_EQ(installLogText().substr(0, languageLines.size()), languageLines);
+  const auto requests = received();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string body = bodyOf(requests[0]);
+  // Logged during the report, they come after what was logged before the send.
+  EXPECT_EQ(count(body, languageLines), 1u);
+  EXPECT_NE(body.find("before\r\n" + languageLines), std::string::npos);
+}
+
+// A system code page text goes out as UTF-8, and the length counts its bytes.
+TEST_F(LogUpload, TheBodyIsUtf8AndItsLengthCountsBytes) {
+  logLine("Gr\xFC\xDF" "e");  // in the Western code page the prefix runs with
+  sendTo(receiver("utf8"));
+  const auto requests = received();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string body = bodyOf(requests[0]);
+  EXPECT_NE(body.find("Gr\xC3\xBC\xC3\x9F" "e\r\n"), std::string::npos);
+  EXPECT_EQ(headerOf(requests[0], "Content-Length"), std::to_string(body.size()));
+  EXPECT_EQ(headerOf(requests[0], "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
+            "POST /logs/" + m_name + " HTTP/1.0");
+}
+
+TEST_F(LogUpload, RedirectsAreNotFollowedAndTheUploadCounts) {
+  const std::string target = uniquePath("redirect-target").substr(1);
+  logLine("redirected");
+  sendTo(receiver("redirect", "?status=302&location=/logs/" + target));
+  EXPECT_EQ(received().size(), 1u);
+  EXPECT_TRUE(FixtureServer::instance().receivedLogs(target).empty());
+  EXPECT_EQ(installLogText(), "");
+}
+
+TEST_F(LogUpload, UserAndPasswordInTheUrlReachTheReceiver) {
+  receiver("credentials", "?auth=basic");
+  logLine("with credentials");
+  sendTo(FixtureServer::instance().httpUrl("/logs/" + m_name + "?auth=basic").insert(7, "operator:s3cret@"));
+  const auto requests = received();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(headerOf(requests.back(), "Authorization"), "Basic b3BlcmF0b3I6czNjcmV0");
+  EXPECT_EQ(installLogText(), "");
+}
+
+// The log goes only to a receiver whose certificate checks out: one for another host
+// name gets nothing, and the log waits for a receiver that does.
+TEST_F(LogUpload, CertificatesAreChecked) {
+  FixtureServer& server = FixtureServer::instance();
+  logLine("secure");
+  receiver("other-host");
+  sendTo(server.otherHostHttpsUrl("/logs/" + m_name));
+  EXPECT_TRUE(received().empty());
+  EXPECT_EQ(installLogText(), "secure\r\n");
+  receiver("valid");
+  sendTo(server.httpsUrl("/logs/" + m_name));
+  EXPECT_EQ(received().size(), 1u);
+  EXPECT_EQ(installLogText(), "");
+}
+
+// A receiver that takes the request and never answers costs one timeout, and the log
+// is kept, since nothing says it arrived.
+TEST_F(LogUpload, AReceiverThatNeverAnswersCostsOneTimeout) {
+  logLine("stalled");
+  const DWORD start = GetTickCount();
+  sendTo(receiver("stalled", "?delay=30000"));
+  const DWORD took = GetTickCount() - start;
+  EXPECT_LT(took, 9000u);
+  EXPECT_GE(took, 4000u);
+  EXPECT_EQ(installLogText(), "stalled\r\n");
+}
